@@ -288,13 +288,18 @@ Status RollbackJournal::disarm(Env& env, const std::string& journalPath) {
 }
 Status RollbackJournal::removeDisarmed(Env& env, const std::string& journalPath) {
     {
-        VELMORA_ASSIGN_OR_RETURN(auto file, env.open(journalPath, OpenMode::ReadOnly));
+        VELMORA_ASSIGN_OR_RETURN(auto file, env.open(journalPath, OpenMode::ReadWrite));
         std::vector<uint8_t> header(kHeaderSize, 0);
         VELMORA_ASSIGN_OR_RETURN(const uint64_t size, file->size());
         if (size >= kHeaderSize)
             VELMORA_RETURN_IF_ERROR(file->read(0, header));
         if (std::any_of(header.begin(), header.end(), [](uint8_t b) { return b != 0; }))
             return Status::ok();
+        // The zeros were not synced when the commit disarmed the journal. Lost in a power cut
+        // that also undoes the removal, they would bring back a journal of the last commit,
+        // and once another program has changed the file, its commit is no longer whole there
+        // and the next open would play old pages back over that program's change.
+        VELMORA_RETURN_IF_ERROR(file->sync());
     }
     return env.remove(journalPath);
 }

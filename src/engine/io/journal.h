@@ -100,8 +100,9 @@ public:
     // stays for the next commit to write over.
     static Status disarm(Env& env, const std::string& journalPath);
 
-    // Removes the journal if it is a disarmed one, without a folder sync: it plays back nothing
-    // whether the removal lasts or not. Any other journal stays.
+    // Removes the journal if it is a disarmed one: its zeros are synced first, and the removal
+    // is not, so that the journal plays back nothing whether the removal lasts or not. Any
+    // other journal stays.
     static Status removeDisarmed(Env& env, const std::string& journalPath);
 
     // Whether a journal lies at `journalPath` that the next open plays back into `database`.

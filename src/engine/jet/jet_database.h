@@ -24,9 +24,11 @@
 //      commit then disarms the journal (zeros over its header, not synced: lost, they leave a
 //      journal of a whole commit). The disarmed journal stays beside the file, and the
 //      handle's next commit writes over it in place (its folder entry is durable already, so
-//      invariant 2 needs no folder sync then); closing the handle removes it. A commit whose
-//      journal cannot be disarmed rolls back (invariant 6): an armed journal left beside the
-//      file would play back over a change another program makes before the next open.
+//      invariant 2 needs no folder sync then); closing the handle syncs its zeros and removes
+//      it, so that a journal a power cut brings back after the close plays back nothing, even
+//      over a file another program has changed since. A commit whose journal cannot be
+//      disarmed rolls back (invariant 6): an armed journal left beside the file would play
+//      back over a change another program makes before the next open.
 //   5. Recovery runs on open, under the write lock, before anything of the file is read.
 //   6. A failed commit (an I/O error) rolls back at once from the journal it just wrote; if
 //      even that fails, the journal stays for the next open and this handle refuses to

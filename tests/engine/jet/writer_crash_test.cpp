@@ -131,10 +131,11 @@ Status commitEarlierChange(store::Database& db) {
 }
 
 // One commit of `family` on `handle`: the status of that commit. `arm` runs right before it
-// (after the earlier commit), so that faults count from the commit under test.
+// (after the earlier commit), so that faults count from the commit under test; `closing` runs
+// after it, before the handle is closed.
 Status commitFamily(
     io::Env& env, Family family, Handle handle, const std::function<void()>& arm = [] {},
-    size_t budget = kSpillingBudget) {
+    size_t budget = kSpillingBudget, const std::function<void()>& closing = [] {}) {
     OpenOptions options = noOsLocks();
     options.commitImageBudget = budget;
     auto db = openStoreDatabase(kCrashPath, env, options);
@@ -147,7 +148,9 @@ Status commitFamily(
     if (!t.isOk())
         return t.status();
     VELMORA_RETURN_IF_ERROR(changeRows(**t, (*db)->rowRules(), family));
-    return (*db)->commit();
+    const Status committed = (*db)->commit();
+    closing();
+    return committed;
 }
 
 // The same Access-made table shape in both versions: compIndexTest in Jet 3 and in Jet 4, under
@@ -158,8 +161,10 @@ class WriterCrash : public ::testing::TestWithParam<CrashCase> {
 protected:
     Family family() const { return std::get<1>(GetParam()); }
     Handle handle() const { return std::get<2>(GetParam()); }
-    Status changeAndCommit(io::Env& env, const std::function<void()>& arm) const {
-        return commitFamily(env, family(), handle(), arm);
+    Status changeAndCommit(
+        io::Env& env, const std::function<void()>& arm,
+        const std::function<void()>& closing = [] {}) const {
+        return commitFamily(env, family(), handle(), arm, kSpillingBudget, closing);
     }
 
     void SetUp() override {
@@ -199,18 +204,26 @@ protected:
         int syncs = 0;
         int reads = 0;
         int scratchFiles = 0;
-        Status s = changeAndCommit(env, [&] {
-            writes = env.writeCount();
-            syncs = env.syncCount();
-            reads = env.readCount();
-            scratchFiles = env.scratchFilesMade();
-        });
+        int syncsAtClose = 0;
+        Status s = changeAndCommit(
+            env,
+            [&] {
+                writes = env.writeCount();
+                syncs = env.syncCount();
+                reads = env.readCount();
+                scratchFiles = env.scratchFilesMade();
+            },
+            [&] {
+                m_writes = env.writeCount() - writes;
+                m_syncs = env.syncCount() - syncs;
+                m_reads = env.readCount() - reads;
+                syncsAtClose = env.syncCount();
+            });
         ASSERT_TRUE(s.isOk()) << s.toString();
-        m_writes = env.writeCount() - writes;
-        m_syncs = env.syncCount() - syncs;
         m_new = env.contents(kCrashPath);
         ASSERT_NE(m_new, m_old);
-        m_reads = env.readCount() - reads;
+        // The close syncs the disarmed journal's zeros before it removes the journal.
+        EXPECT_EQ(env.syncCount() - syncsAtClose, 1);
         std::cout << "one commit: " << m_writes << " writes, " << m_syncs << " syncs, " << m_reads
                   << " reads\n";
         // The journal, its folder entry (none over a disarmed journal), the file.
@@ -322,23 +335,27 @@ TEST_P(WriterCrash, PowerCutAtEverySyncPointLeavesTheOldOrTheNewFile) {
     EXPECT_EQ(sawNew, 1);
 }
 
-// The power goes at every sync in turn, or once the commit is done, and what was not synced
-// is, seed by seed, kept, lost, torn or garbage (FaultEnv::losePowerAtRandom): after the
-// commit, its journal's disarming and removal. The rollback on the next open may be cut off
-// too. The reopened file is the old or the new one, the new one whenever the commit said it
-// held (and sometimes when the cut came before, all its writes on the disk), and passes the
-// check.
+// The power goes at every sync in turn (the close's of the disarmed journal among them), or once
+// the handle is closed, and what was not synced is, seed by seed, kept, lost, torn or garbage
+// (FaultEnv::losePowerAtRandom): after the commit, its journal's disarming and removal. The
+// rollback on the next open may be cut off too. The reopened file is the old or the new one, the
+// new one whenever the commit said it held (and sometimes when the cut came before, all its
+// writes on the disk), and passes the check.
 TEST_P(WriterCrash, SeededPowerCutsLeaveTheOldOrTheNewFile) {
     int seen[3] = {0, 0, 0};
     int recoveriesCut = 0;
     for (uint64_t seed = 1; seed <= uint64_t(powerCutsPerFamily()); ++seed) {
         FixedTimeFaultEnv env;
         env.install(kCrashPath, m_first);
-        const Status s = changeAndCommit(env, [&] {
-            env.losePowerAtRandom(seed);
-            env.crashAtSync(cutSyncOf(seed, m_syncs + 1));
-        });
-        ASSERT_NE(s.isOk(), env.crashed()) << "seed " << seed;
+        bool cutInCommit = false;
+        const Status s = changeAndCommit(
+            env,
+            [&] {
+                env.losePowerAtRandom(seed);
+                env.crashAtSync(cutSyncOf(seed, m_syncs + 2));
+            },
+            [&] { cutInCommit = env.crashed(); });
+        ASSERT_NE(s.isOk(), cutInCommit) << "seed " << seed;
         if (!env.crashed())
             env.crash();
         recoveriesCut += cutPowerDuringRecovery(
@@ -362,6 +379,51 @@ TEST_P(WriterCrash, SeededPowerCutsLeaveTheOldOrTheNewFile) {
     EXPECT_GT(seen[int(State::Old)], 0);
     EXPECT_GT(seen[int(State::New)], 0);
     EXPECT_GT(recoveriesCut, 0);
+}
+
+// Once the handle is closed another program (the receiver's) may change the file, with syncs
+// of its own and no journal, and then the power goes: whatever of the closed journal's
+// disarming and removal was not synced is, seed by seed, kept, lost, torn or garbage. The next
+// open finds that program's file, nothing played back over it.
+TEST_P(WriterCrash, APowerCutAfterTheCloseKeepsWhatAnotherProgramWroteSince) {
+    std::vector<uint8_t> theirs;
+    {
+        FixedTimeFaultEnv other;
+        other.install(kCrashPath, m_new);
+        auto db = openStoreDatabase(kCrashPath, other, noOsLocks());
+        ASSERT_TRUE(db.isOk());
+        // The text the family changes (LongValues: its memo).
+        auto t = (*db)->table(tableOf(family()));
+        ASSERT_TRUE(t.isOk());
+        const size_t column = family() == Family::LongValues ? 0 : 1;
+        std::vector<store::RowId> ids;
+        (*t)->forEachLive([&](store::RowId id, const store::Row&) { ids.push_back(id); });
+        for (size_t k = 0; k < ids.size(); k += 3) {
+            store::Row r = (*t)->row(ids[k]);
+            r[column] = "danach " + std::to_string(k);
+            ASSERT_TRUE(store::updateRow(**t, ids[k], r, (*db)->rowRules()).isOk());
+        }
+        ASSERT_TRUE((*db)->commit().isOk());
+        theirs = other.contents(kCrashPath);
+    }
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        FixedTimeFaultEnv env;
+        env.install(kCrashPath, m_first);
+        ASSERT_TRUE(changeAndCommit(env, [] {}).isOk());
+        {
+            auto file = env.open(kCrashPath, io::OpenMode::ReadWrite);
+            ASSERT_TRUE(file.isOk());
+            ASSERT_TRUE((*file)->write(0, theirs).isOk());
+            ASSERT_TRUE((*file)->truncate(theirs.size()).isOk());
+            ASSERT_TRUE((*file)->sync().isOk());
+        }
+        env.losePowerAtRandom(seed);
+        env.crash();
+        env.revive();
+        auto db = JetDatabase::open(kCrashPath, env, noOsLocks());
+        ASSERT_TRUE(db.isOk()) << "seed " << seed << ": " << db.status().toString();
+        ASSERT_TRUE(env.contents(kCrashPath) == theirs) << "seed " << seed;
+    }
 }
 
 std::string crashTestName(const ::testing::TestParamInfo<CrashCase>& info) {

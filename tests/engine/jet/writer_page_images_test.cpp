@@ -139,11 +139,11 @@ TEST_P(PageImages, DescribeTheCommitExactlyAndWriteBothStatesBack) {
 }
 
 // The observer is told of the images once the pages are synced, the commit point, and then
-// whether the commit held. A power cut at each sync of the commit, and one after it: before
-// the pages are synced it is told nothing and the next open finds the old file; after, it heard
-// the commit held, and the next open finds the new file, though the journal's disarming was
-// never synced. A journal that cannot be disarmed rolls the commit back: it read the images,
-// but hears the commit was rolled back.
+// whether the commit held. A power cut at each sync of the commit and of the close, and one
+// after it: before the pages are synced it is told nothing and the next open finds the old
+// file; after, it heard the commit held, and the next open finds the new file, though the
+// journal's disarming was never synced. A journal that cannot be disarmed rolls the commit
+// back: it read the images, but hears the commit was rolled back.
 TEST_P(PageImages, AreSettledAsTheNextOpenFindsTheFile) {
     auto commitOnce = [&](FixedTimeFaultEnv& env, std::vector<std::string>& told) {
         env.install(kImagesPath, m_old);
@@ -172,8 +172,8 @@ TEST_P(PageImages, AreSettledAsTheNextOpenFindsTheFile) {
         writes = env.writeCount();
         EXPECT_EQ(told, held);
     }
-    // The journal's data, its folder entry, the file.
-    ASSERT_EQ(syncs, 3);
+    // The journal's data, its folder entry, the file; at the close, the disarmed journal's zeros.
+    ASSERT_EQ(syncs, 4);
     int cutsAfterTheCommitPoint = 0;
     for (int i = 1; i <= syncs + 1; ++i) {
         FixedTimeFaultEnv env;
@@ -196,7 +196,7 @@ TEST_P(PageImages, AreSettledAsTheNextOpenFindsTheFile) {
             ++cutsAfterTheCommitPoint;
         }
     }
-    EXPECT_EQ(cutsAfterTheCommitPoint, 1);
+    EXPECT_EQ(cutsAfterTheCommitPoint, 2);
     // The disarming is the commit's last write.
     FixedTimeFaultEnv env;
     std::vector<std::string> told;
