@@ -50,9 +50,9 @@ grid::Rgb gridColor(form::Rgb c) {
     return grid::Rgb{c.red, c.green, c.blue};
 }
 
-engine::dao::Recordset openSnapshot(app::App& app, std::string_view sql) {
-    return app.db().openRecordset(sql, RecordsetType::Snapshot, recordset_option::kInconsistent,
-                                  LockType::Optimistic);
+engine::dao::Recordset openSnapshot(app::App& app, std::string_view sql,
+                                    RecordsetType type = RecordsetType::Snapshot) {
+    return app.db().openRecordset(sql, type, recordset_option::kInconsistent, LockType::Optimistic);
 }
 
 // A radio channel's VIDEOID shows 0; an empty cell (Null) is no number and no radio. A cell of
@@ -73,13 +73,13 @@ void toggle(app::App& app, const char* box) {
 // stores it, as its row data: the save finds the assignment by it when the row was given
 // another group. The grid takes its cells as views without blanks at either end: of a text
 // where the record holds it, of a number's text in one string for that field from row to row.
+// The set is read once, from its current record on.
 void fillRows(app::App& app, engine::dao::Recordset& rs) {
     grid::GridModel& g = app.grid();
     const int n = rs.fields().count();
     const bool colour = app.state().ColorRadio;
     const grid::GridModel::ColumnsColor radioCells{channel_col::kNum, channel_col::kFNum,
                                                    gridColor(app::kRadioRowColor)};
-    rs.moveFirst();
     std::vector<std::string> texts(static_cast<std::size_t>(n));
     std::vector<std::string_view> row(texts.size() + 1);  // column 0: the empty row marker
     while (!rs.eof()) {
@@ -214,17 +214,19 @@ void LoadChannelList(app::App& app) {
     s.PendingFilterClick = FilterClick::None;
     ports::WaitCursor busy(app.ports().cursor);
 
-    const std::string sql = channelListStatement(currentFilter(app));
-    engine::dao::Recordset rs = openSnapshot(app, sql);
-    const int n = rs.fields().count();
-
+    // The old list goes before the new one is read, and the set lets each record go once
+    // the grid holds it: a long list is held about once, not three times, on the way.
     grid::GridModel& g = app.grid();
     RedrawOff redrawOff(g);
+    (void)g.setRows(1);
+    const std::string sql = channelListStatement(currentFilter(app));
+    engine::dao::Recordset rs = openSnapshot(app, sql, RecordsetType::ForwardOnly);
+    const int n = rs.fields().count();
+
     std::vector<std::string> captions{""};
     for (int k = 0; k < n; ++k) {
         captions.push_back(rs.field(k).name());
     }
-    (void)g.setRows(1);
     (void)g.setHeader(captions, grid::CellAlignment::LeftCenter);
     for (int col = 0; col < g.cols() && col < static_cast<int>(kDesignWidths.size()); ++col) {
         (void)g.setColWidth(col, kDesignWidths[static_cast<std::size_t>(col)]);
@@ -239,7 +241,6 @@ void LoadChannelList(app::App& app) {
     (void)g.setRows(1);
 
     if (!rs.eof()) {
-        rs.moveLast();
         f.setCaption("Label1",
                      std::to_string(rs.recordCount()) + app.text(app::UiKey::txtChannels));
         g.reserveRows(g.rows() + rs.recordCount());

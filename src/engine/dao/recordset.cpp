@@ -14,6 +14,12 @@ namespace {
     throw DaoError(jetError(err::kNoCurrentRecord));
 }
 
+// A forward-only set moves with moveNext alone.
+void refuseOnForwardOnly(const Recordset::Impl& d) {
+    if (d.type == RecordsetType::ForwardOnly)
+        throw DaoError(jetError(err::kOperationNotSupported));
+}
+
 }  // namespace
 
 void Recordset::Impl::checkOpen() const {
@@ -74,7 +80,8 @@ void Recordset::Impl::endEdit() {
 }
 
 void Recordset::Impl::restart() {
-    live = type != RecordsetType::Snapshot && !result.baseTable.empty();
+    const bool copy = type == RecordsetType::Snapshot || type == RecordsetType::ForwardOnly;
+    live = !copy && !result.baseTable.empty();
     deletedAt.assign(result.rows.size(), false);
     position = 0;
     visited = 0;
@@ -120,6 +127,7 @@ bool Recordset::bof() const {
 
 void Recordset::moveFirst() {
     m_impl->checkOpen();
+    refuseOnForwardOnly(*m_impl);
     if (m_impl->size() == 0)
         noCurrentRecord();
     m_impl->position = 0;
@@ -132,10 +140,13 @@ void Recordset::moveNext() {
         noCurrentRecord();
     ++m_impl->position;
     m_impl->moved();
+    if (m_impl->type == RecordsetType::ForwardOnly)
+        m_impl->result.rows.forgetBefore(static_cast<size_t>(m_impl->position));
 }
 
 void Recordset::movePrevious() {
     m_impl->checkOpen();
+    refuseOnForwardOnly(*m_impl);
     if (m_impl->position < 0 || m_impl->size() == 0)
         noCurrentRecord();
     --m_impl->position;
@@ -144,6 +155,7 @@ void Recordset::movePrevious() {
 
 void Recordset::moveLast() {
     m_impl->checkOpen();
+    refuseOnForwardOnly(*m_impl);
     if (m_impl->size() == 0)
         noCurrentRecord();
     m_impl->position = m_impl->size() - 1;
@@ -171,6 +183,8 @@ int Recordset::recordCount() const {
     m_impl->checkOpen();
     if (m_impl->type == RecordsetType::Table)
         return static_cast<int>(m_impl->baseTable().liveRowCount());
+    if (m_impl->type == RecordsetType::ForwardOnly)
+        return static_cast<int>(m_impl->size());
     const size_t seen = std::max(m_impl->visited, m_impl->deleted);
     return static_cast<int>(seen - m_impl->deleted);
 }

@@ -6,6 +6,11 @@
 // - Dynaset over a SELECT of one table (no GROUP BY, no aggregate): shows the table's current
 //   values and writes to that table. Other dynasets (joins, groups) are read-only.
 // - Table (opened by a table name): every column of the table, in stored order, editable.
+// - ForwardOnly: a snapshot read once, first record to last: only moveNext moves it (3251 for
+//   the other moves, as in DAO), and the records it has left are let go as it goes, so that a
+//   reader of every record of a long list holds a few of them at a time besides its own copy.
+//   Its statement runs to the end when it is opened, so recordCount() gives every record at
+//   once, where DAO counts the records reached.
 //
 // All members are unguarded: a failure throws DaoError with Jet's number (3021 no current
 // record, 3020 update without edit, 3022/3058/3314 on update, ...). Commands that test the
@@ -24,8 +29,9 @@
 
 namespace velmora::engine::dao {
 
-// DAO's record-set type constants (dbOpenTable, dbOpenDynaset, dbOpenSnapshot).
-enum class RecordsetType { Default = 0, Table = 1, Dynaset = 2, Snapshot = 4 };
+// DAO's record-set type constants (dbOpenTable, dbOpenDynaset, dbOpenSnapshot,
+// dbOpenForwardOnly).
+enum class RecordsetType { Default = 0, Table = 1, Dynaset = 2, Snapshot = 4, ForwardOnly = 8 };
 // DAO's option bits the program passes; both are accepted and change nothing here, since
 // there is one user and every change is consistent at once.
 namespace recordset_option {
@@ -92,7 +98,7 @@ public:
     void moveLast();
 
     // As DAO counts: a table gives its row count; a dynaset or snapshot gives the records
-    // visited so far, which is the total after moveLast().
+    // visited so far, which is the total after moveLast(). A forward-only set gives its total.
     int recordCount() const;
 
     Fields fields() { return Fields(this); }

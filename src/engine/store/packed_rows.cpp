@@ -324,10 +324,13 @@ inline void skip(const char*& p) {
 // two, and taking and giving back 64 KiB for each of them costs more than the statement.
 constexpr size_t kBlockBytes = size_t{64} * 1024;
 constexpr size_t kFirstBlockBytes = 512;
+// The room of a block given back (forgetBefore()): a string's own, in the object.
+const size_t kNoRoom = std::string().capacity();
 
 size_t PackedRows::nextBlockBytes() const {
-    return m_blocks.empty() ? kFirstBlockBytes
-                            : std::min(kBlockBytes, 2 * m_blocks.back().capacity());
+    // A last block given back by forgetBefore() starts the sizes again.
+    const size_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
+    return last <= kNoRoom ? kFirstBlockBytes : std::min(kBlockBytes, 2 * last);
 }
 
 void PackedRows::push_back(const Row& row) {
@@ -411,6 +414,8 @@ void PackedRows::clear() {
     m_count.clear();
     m_written = 0;
     m_unused = 0;
+    m_forgotten = 0;
+    m_rowsInBlock.clear();
 }
 
 void PackedRows::startRow() {
@@ -582,8 +587,42 @@ void PackedRows::reorder(const std::vector<size_t>& order) {
     }
     m_refs = std::move(refs);
     m_count = std::move(count);
+    m_rowsInBlock.clear();
     m_unused = m_written - kept;
     reclaimIfWasteful();
+}
+
+size_t PackedRows::heldBytes() const {
+    size_t bytes = 0;
+    for (const std::string& block : m_blocks)
+        bytes += block.capacity() > kNoRoom ? block.capacity() : 0;
+    return bytes;
+}
+
+void PackedRows::forgetBefore(size_t end) {
+    end = std::min(end, m_refs.size());
+    if (end <= m_forgotten)
+        return;
+    if (m_rowsInBlock.size() != m_blocks.size() || m_countedWritten != m_written) {
+        m_rowsInBlock.assign(m_blocks.size(), 0);
+        for (size_t i = m_forgotten; i < m_refs.size(); ++i)
+            ++m_rowsInBlock[m_refs[i].block];
+    }
+    for (size_t i = m_forgotten; i < end; ++i) {
+        const uint32_t block = m_refs[i].block;
+        m_unused += lengthOf(i);
+        m_count[i] = 0;
+        m_refs[i] = Ref{};
+        if (--m_rowsInBlock[block] == 0) {
+            // Every byte of the block belongs to a row given up, released or replaced.
+            const size_t bytes = m_blocks[block].size();
+            m_written -= bytes;
+            m_unused -= std::min(m_unused, bytes);
+            std::string().swap(m_blocks[block]);
+        }
+    }
+    m_forgotten = end;
+    m_countedWritten = m_written;
 }
 
 Value PackedRows::value(size_t i, size_t column) const {

@@ -64,6 +64,8 @@ class PackedRows {
 public:
     size_t size() const { return m_refs.size(); }
     bool empty() const { return m_refs.empty(); }
+    // The room its blocks take: what the rows' bytes keep from the system.
+    size_t heldBytes() const;
 
     // Room for this many rows without growing the row list again.
     void reserve(size_t rows) {
@@ -90,6 +92,12 @@ public:
     void release(size_t i);
     // Keeps the rows at these positions, in this order; a position is left out or used once.
     void reorder(const std::vector<size_t>& order);
+    // Lets go of rows 0 .. end-1, for a reader that reads each row once, first to last, and
+    // never again (a forward-only record set): they read as rows without values from then on,
+    // and every block that holds no other row goes back to the system at once, so that such a
+    // reader holds about a block of rows at a time. A row given up before is not looked at
+    // again: a growing `end` costs each row once.
+    void forgetBefore(size_t end);
 
     // How many values row i has.
     size_t valueCount(size_t i) const { return m_count[i]; }
@@ -161,7 +169,13 @@ private:
     std::vector<uint16_t> m_count;  // per row: how many values it has
     std::string m_scratch;          // one row or value being encoded
     size_t m_written = 0;           // bytes in the blocks
-    size_t m_unused = 0;            // of those, bytes of replaced and released rows
+    size_t m_unused = 0;            // of those, bytes of replaced, released and forgotten rows
+    // forgetBefore(): the rows given up so far, and per block the rows from there on that it
+    // holds, counted when forgetting starts and again whenever the rows were laid out anew
+    // since (m_countedWritten and the number of blocks then tell).
+    size_t m_forgotten = 0;
+    std::vector<uint32_t> m_rowsInBlock;
+    size_t m_countedWritten = 0;
 };
 
 }  // namespace velmora::engine::store

@@ -57,6 +57,48 @@ TEST_F(RecordsetTest, CursorAndCountFollowDao) {
     EXPECT_EQ(guarded([&] { empty.moveLast(); }), 3021);
 }
 
+// A forward-only set reads what a snapshot reads, in the same order, once: it counts every
+// record at once, moves with moveNext alone (3251 for the other moves, as in DAO), changes
+// nothing (3027), and reads every record again after requery.
+TEST_F(RecordsetTest, ForwardOnlyReadsTheSnapshotsRecordsOnce) {
+    const std::vector<std::string> statements = {
+        "SELECT CHANNELNUM, NAME FROM CHANNELS ORDER BY NAME",
+        "SELECT CHANNELS.NAME, FAVOURITE.FAVNAME FROM CHANNELS LEFT JOIN FAVOURITE ON "
+        "(CHANNELS.SID = FAVOURITE.SID) AND (CHANNELS.NID = FAVOURITE.NID) AND "
+        "(CHANNELS.SOURCEID = FAVOURITE.SOURCEID)",
+        "SELECT NAME FROM CHANNELS WHERE SID = 4711",
+        "CHANNELS",
+    };
+    const auto read = [](Recordset& rs) {
+        std::vector<std::vector<store::Value>> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            const auto values = rs.currentValues();
+            rows.emplace_back(values.begin(), values.end());
+        }
+        return rows;
+    };
+    for (const std::string& sql : statements) {
+        SCOPED_TRACE(sql);
+        Recordset snapshot = m_db->openRecordset(sql, RecordsetType::Snapshot);
+        const auto expected = read(snapshot);
+        Recordset once = m_db->openRecordset(sql, RecordsetType::ForwardOnly);
+        EXPECT_EQ(once.recordCount(), static_cast<int>(expected.size()));
+        EXPECT_FALSE(once.isUpdatable());
+        if (!expected.empty()) {
+            EXPECT_EQ(guarded([&] { once.edit(); }), 3027);
+            EXPECT_EQ(guarded([&] { once.moveLast(); }), 3251);
+            EXPECT_EQ(guarded([&] { once.movePrevious(); }), 3251);
+            EXPECT_EQ(guarded([&] { once.moveFirst(); }), 3251);
+        }
+        EXPECT_EQ(read(once), expected);
+        EXPECT_EQ(once.recordCount(), static_cast<int>(expected.size()));
+        if (sql != "CHANNELS") {
+            once.requery();
+            EXPECT_EQ(read(once), expected);
+        }
+    }
+}
+
 TEST_F(RecordsetTest, FieldsGiveNamesTypesSizesAndOuterJoinNulls) {
     Recordset rs = m_db->openRecordset(
         "SELECT CHANNELS.NAME, FAVOURITE.FAVNAME AS FAVORITE, FAVOURITE.NUM AS FNum FROM "

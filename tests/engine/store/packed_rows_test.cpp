@@ -3,6 +3,7 @@
 // released and reordered and after the space of replaced rows is reclaimed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <type_traits>
 #include <variant>
 
@@ -235,6 +236,74 @@ TEST(PackedRows, TableRowsSurviveReplacementsAndDeletes) {
     EXPECT_EQ(seen, t.liveRowCount());
     EXPECT_FALSE(t.isLive(0));
     EXPECT_TRUE(t.isLive(1));
+}
+
+// A reader that reads each row once, first to last, gives up the rows behind it: the rows ahead
+// read as they went in, and the room of every block whose rows are all behind goes back at
+// once, so that past the middle at most about half the room is held, whether the rows lie in
+// the blocks in their order, backwards, or one of them elsewhere. A set filled again after it
+// was given up whole is laid out as a new one.
+TEST(PackedRows, RowsGivenUpInOrderGiveBackTheirBlocks) {
+    constexpr size_t kRows = 6000;
+    const auto rowOf = [](size_t i) {
+        return Row{Value(int64_t(i)), Value("Kanal " + std::to_string(i) + std::string(40, 'k'))};
+    };
+    struct Layout {
+        const char* name;
+        std::function<void(PackedRows&)> change;  // after the rows went in
+    };
+    const std::vector<Layout> layouts = {
+        {"appended", [](PackedRows&) {}},
+        {"built value by value",
+         [&](PackedRows& rows) {
+             rows.clear();
+             for (size_t i = 0; i < kRows; ++i) {
+                 rows.startRow();
+                 for (const Value& v : rowOf(i))
+                     rows.addValue(v);
+             }
+         }},
+        {"sorted backwards",
+         [](PackedRows& rows) {
+             std::vector<size_t> order(kRows);
+             for (size_t i = 0; i < kRows; ++i)
+                 order[i] = kRows - 1 - i;
+             rows.reorder(order);
+         }},
+        {"one row replaced",
+         [&](PackedRows& rows) { rows.assign(10, {Value(std::string("ersetzt"))}); }},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        PackedRows rows;
+        std::vector<Row> expected;
+        for (size_t i = 0; i < kRows; ++i) {
+            rows.push_back(rowOf(i));
+            expected.push_back(rowOf(i));
+        }
+        layout.change(rows);
+        for (size_t i = 0; i < kRows; ++i)
+            expected[i] = rows.row(i);
+        const size_t full = rows.heldBytes();
+        size_t mostHeldPastTheMiddle = 0;
+        for (size_t end = 0; end <= kRows; end += 7) {
+            rows.forgetBefore(end);
+            for (size_t i = end; i < std::min(end + 7, kRows); ++i)
+                ASSERT_EQ(rows.row(i), expected[i]) << "row " << i;
+            if (end >= kRows / 2)
+                mostHeldPastTheMiddle = std::max(mostHeldPastTheMiddle, rows.heldBytes());
+        }
+        rows.forgetBefore(kRows);
+        EXPECT_EQ(rows.heldBytes(), 0u);
+        EXPECT_EQ(rows.valueCount(0), 0u);
+        EXPECT_LE(mostHeldPastTheMiddle, full / 2 + 2 * 64 * 1024);
+
+        rows.clear();
+        for (size_t i = 0; i < 100; ++i)
+            rows.push_back(rowOf(i));
+        EXPECT_EQ(rows.row(99), rowOf(99));
+        EXPECT_LT(rows.heldBytes(), size_t{16} * 1024);  // not a block per row
+    }
 }
 
 }  // namespace
