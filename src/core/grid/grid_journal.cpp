@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/grid/grid_journal.h"
+#include "core/grid/row_order.h"
 
 namespace velmora::core::grid {
 
@@ -94,11 +95,8 @@ void GridModel::takeBackRecorded() {
             m_fixedCols = e.cols;
         },
         [&](Journal::Sorted& e) {
-            std::vector<Row> before(e.order.size());
-            for (size_t i = 0; i < e.order.size(); ++i)
-                before[static_cast<size_t>(e.order[i])] =
-                    std::move(m_rows[static_cast<size_t>(e.first) + i]);
-            std::move(before.begin(), before.end(), m_rows.begin() + e.first);
+            scatterInPlace(std::span<Row>(m_rows.data() + e.first, e.order.size()),
+                           std::span<const int>(e.order));
         },
     };
     for (auto it = journal->entries.rbegin(); it != journal->entries.rend(); ++it)

@@ -9,6 +9,7 @@
 
 #include "core/grid/generic_compare.h"
 #include "core/grid/grid_journal.h"
+#include "core/grid/row_order.h"
 #include "engine/base/number_text.h"
 
 namespace velmora::core::grid {
@@ -788,14 +789,10 @@ void GridModel::sortGenericAscending() {
     if (!inOrderAlready(numbers, keyCount, less))
         mergeSortStable(order, less);
 
-    std::vector<Row> sorted;
-    sorted.reserve(static_cast<size_t>(count));
-    bool customHeights = false;
-    for (int index : order) {
-        customHeights = customHeights || m_rows[static_cast<size_t>(first + index)].height >= 0;
-        sorted.push_back(std::move(m_rows[static_cast<size_t>(first + index)]));
-    }
-    std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+    const std::span<Row> sorted(m_rows.data() + first, static_cast<size_t>(count));
+    const bool customHeights =
+        std::any_of(sorted.begin(), sorted.end(), [](const Row& r) { return r.height >= 0; });
+    gatherInPlace(sorted, std::span<const int>(order));
     if (m_journal)
         m_journal->entries.emplace_back(Journal::Sorted{first, std::move(order)});
     ++m_contentVersion;
