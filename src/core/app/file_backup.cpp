@@ -16,9 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Large enough that a channel database is a handful of reads, small enough for the stack of
-// nobody: the buffer lives on the heap.
-constexpr std::size_t kCopyChunk = 1 << 20;
+// The copy's pieces: a read and a write of 64 KiB cost the disk no more than bigger ones,
+// while each page of a bigger buffer is memory the process touches for the first time (a
+// page fault each) at the moment a command's memory peaks, its first commit. On the heap.
+constexpr std::size_t kCopyChunk = std::size_t{64} << 10;
 
 // The copy is written under a name of its own and takes the backup's name only once its bytes
 // are on the disk: a power cut while the bytes are written would otherwise leave a torn file
